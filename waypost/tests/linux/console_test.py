@@ -56,6 +56,8 @@ CASES = [
     ("socks proxy keeps its scheme prefix", {"http_proxy": "socks5://s:1080"}, ["http://x.org/"], 0,
      "socks=s:1080\n"),
     ("proxy without port", {"http_proxy": "http://gate"}, ["http://example.org/"], 0, "gate:8080\n"),
+    ("credentials never reach the answer", {"http_proxy": "http://user:secret@gate:3128"},
+     ["http://example.org/"], 0, "gate:3128\n"),
     ("empty argument is resolved", {"http_proxy": "http://gate:3128"}, [""], 0, "DIRECT\n"),
     ("extra arguments ignored", {"http_proxy": "http://gate:3128"}, ["http://a/", "--help", "x"], 0,
      "gate:3128\n"),
@@ -88,5 +90,15 @@ for name, environment, arguments, status, output in CASES:
     print(("FAIL " if problems else "ok   ") + name + ("".join("\n     " + p for p in problems)))
     failed += bool(problems)
 
-print(f"{len(CASES) - failed} passed, {failed} failed")
+# The PAC runner's script engine keeps a collector thread; a program that unloads it while that
+# thread runs crashes now and then at exit. Twenty runs in a row must all end well.
+REPEATS = 20
+endings = [subprocess.run([PROGRAM, "http://www.example.com/"], env={**CLEAN, "http_proxy": PAC + "/office.pac"},
+                          capture_output=True, timeout=60).returncode for _ in range(REPEATS)]
+crashed = sum(status != 0 for status in endings)
+print(("FAIL " if crashed else "ok   ") + f"PAC script {REPEATS} times in a row" +
+      (f"\n     {crashed} runs ended with {sorted(set(endings))}" if crashed else ""))
+failed += bool(crashed)
+
+print(f"{len(CASES) + 1 - failed} passed, {failed} failed")
 sys.exit(1 if failed else 0)
