@@ -5,7 +5,13 @@
 #include <testkit/case_name.h>
 #include <testkit/failing_allocations.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "../../linux/libproxy_platform.h"
@@ -34,13 +40,19 @@ TEST_P(LibproxyList, FirstEntryWithASchemeDecides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, LibproxyList,
-    ::testing::Values(ListCase{"DirectFirst", {"direct://", "http://gate:3128"}, "DIRECT"},
-                      ListCase{"NoSchemeSkipped", {"gate:1", "http://gate:3128/x"}, "gate:3128"},
-                      ListCase{"Socks", {"socks5://s:1080", "direct://"}, "socks=s:1080"},
-                      ListCase{"IPv6AndUser", {"http://u:p@[::1]:8000"}, "[::1]:8000"},
-                      ListCase{"NoPort", {"http://gate"}, "gate:8080"},
-                      ListCase{"HugePort", {"http://gate:99999999999"}, "gate:2147483647"},
-                      ListCase{"Empty", {}, "DIRECT"}),
+    ::testing::Values(
+        ListCase{"DirectFirst", {"direct://", "http://gate:3128"}, "DIRECT"},
+        ListCase{"NoSchemeSkipped", {"gate:1", "http://gate:3128/x"}, "gate:3128"},
+        ListCase{"Socks", {"socks5://s:1080", "direct://"}, "socks=s:1080"},
+        ListCase{"IPv6AndUser", {"http://u:p@[::1]:8000"}, "[::1]:8000"},
+        ListCase{"NoPort", {"http://gate"}, "gate:8080"},
+        ListCase{"HugePort", {"http://gate:99999999999"}, "gate:2147483647"},
+        ListCase{"PasswordWithSlash", {"http://user:12/34@gate:3128"}, "gate:3128"},
+        ListCase{"UserWithSlash", {"http://us/er:pw@gate:3128"}, "gate:3128"},
+        ListCase{"PasswordWithQueryAndFragmentMarks", {"http://u:p?w#x@gate:3128/"}, "gate:3128"},
+        ListCase{"NothingAfterTheUser", {"http://user:pw@", "http://b:1"}, "DIRECT"},
+        ListCase{"IPv6WithoutPort", {"http://[::1]/"}, "[::1]:8080"},
+        ListCase{"Empty", {}, "DIRECT"}),
     testkit::CaseName{});
 
 // libproxy's answer arrives, but there is no memory to hand it on: that is a failure, not the
@@ -57,6 +69,32 @@ TEST(LibproxySource, NoMemoryForTheAnswerFailsInsteadOfGoingDirect) {
     }
     EXPECT_STREQ(answer, "");
     ::unsetenv("http_proxy");
+}
+
+// A PAC server that takes the connection and never answers: the query is given up after its
+// limit with the answer of a failing script, and the next query is answered as usual.
+TEST(LibproxySource, StalledPacServerGoesDirectAndTheNextQueryWorks) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string pac =
+        "pac+http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/never.pac";
+
+    LibproxySource source;
+    ProxyTextBuffer buffer;
+    ::setenv("http_proxy", pac.c_str(), 1);
+    EXPECT_STREQ(detectProxyWith(source, buffer, "http://example.org/"), "DIRECT");
+    EXPECT_EQ(lateQueries(), 1);
+    ::setenv("http_proxy", "http://gate:3128", 1);
+    EXPECT_STREQ(detectProxyWith(source, buffer, "http://example.org/"), "gate:3128");
+    ::unsetenv("http_proxy");
+    ::close(listener);  // the waiting query's connection is reset; it ends by itself
 }
 
 }  // namespace
