@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"PasswordWithQueryAndFragmentMarks", {"http://u:p?w#x@gate:3128/"}, "gate:3128"},
         ListCase{"NothingAfterTheUser", {"http://user:pw@", "http://b:1"}, "DIRECT"},
         ListCase{"IPv6WithoutPort", {"http://[::1]/"}, "[::1]:8080"},
+        ListCase{"IllFormedHostReplaced", {"http://ga\xffte:3128"}, "ga\xef\xbf\xbdte:3128"},
         ListCase{"Empty", {}, "DIRECT"}),
     testkit::CaseName{});
 
